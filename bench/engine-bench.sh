@@ -18,14 +18,21 @@ cmake --build "$build" -j2 --target ftpbench >/dev/null
 ftpbench=$build/bench/ftpbench
 
 work=$(mktemp -d /tmp/tidewell-bench-XXXXXX)
+# The server's files live in memory when there is room, so the server's disk
+# does not decide the upload figures; downloads go to a file on disk, as the
+# product writes them.
+serve=$work
+if [ "$(df --output=avail -k /dev/shm 2>/dev/null | tail -1)" -gt $((3 * 1024 * 1024)) ] 2>/dev/null; then
+  serve=$(mktemp -d /dev/shm/tidewell-bench-XXXXXX)
+fi
 vsftpd_pid=
 cleanup() {
   [ -n "$vsftpd_pid" ] && kill "$vsftpd_pid" 2>/dev/null && wait "$vsftpd_pid" 2>/dev/null || true
-  rm -rf "$work"
+  rm -rf "$work" "$serve"
 }
 trap cleanup EXIT
-chmod 711 "$work"
-root=$work/root
+chmod 711 "$work" "$serve"
+root=$serve/root
 mkdir -p "$root/many" /var/run/vsftpd/empty
 echo "making the 1 GiB file and $entries entries..." >&2
 head -c "$size" /dev/urandom > "$root/big.bin"
@@ -64,6 +71,7 @@ for _ in $(seq 100); do
 done
 
 url=ftp://$user:$pass@127.0.0.1:$port
+if [ -n "${HOLD:-}" ]; then echo "HOLD $port $root $work"; sleep "$HOLD"; exit 0; fi
 # Prints "elapsed user+system" of one command.
 measure() {
   local TIMEFORMAT='%R %U %S'
@@ -72,37 +80,52 @@ measure() {
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-declare -A secs cpu
-run_case() { # name command...
+declare -A cases samples_e samples_c secs cpu
+order=()
+add_case() { # name command...
   local name=$1; shift
-  local elapsed=() cpus=()
-  for _ in $(seq "$runs"); do
-    read -r e c < <(measure "$@")
-    elapsed+=("$e"); cpus+=("$c")
+  order+=("$name")
+  cases[$name]=$(printf '%q ' "$@")
+}
+add_case get-ours "$ftpbench" get 127.0.0.1 "$port" "$user" "$pass" big.bin "$work/down.bin"
+add_case get-ours-pasv "$ftpbench" get 127.0.0.1 "$port" "$user" "$pass" big.bin "$work/down.bin" passive
+add_case get-curl curl -sS -o "$work/down.bin" "$url/big.bin"
+# The same to /dev/null: the engines alone, without the local disk.
+add_case null-ours "$ftpbench" get 127.0.0.1 "$port" "$user" "$pass" big.bin /dev/null
+add_case null-ours-pasv "$ftpbench" get 127.0.0.1 "$port" "$user" "$pass" big.bin /dev/null passive
+add_case null-curl curl -sS -o /dev/null "$url/big.bin"
+add_case put-ours "$ftpbench" put 127.0.0.1 "$port" "$user" "$pass" "$root/big.bin" up.bin
+add_case put-ours-pasv "$ftpbench" put 127.0.0.1 "$port" "$user" "$pass" "$root/big.bin" up.bin passive
+add_case put-curl curl -sS -T "$root/big.bin" "$url/up.bin"
+add_case list-ours "$ftpbench" list 127.0.0.1 "$port" "$user" "$pass" many
+add_case list-curl curl -sS -o /dev/null "$url/many/"
+
+echo "running $runs rounds of every case..." >&2
+# Rounds, not one case after another, so disk write-back and caches fall on all alike.
+for round in $(seq "$runs"); do
+  [ -n "${ONLY:-}" ] && order=($ONLY)
+  for name in "${order[@]}"; do
+    sync
+    read -r e c < <(eval "measure ${cases[$name]}")
+    samples_e[$name]+="$e "
+    samples_c[$name]+="$c "
     rm -f "$work/down.bin" "$root/up.bin"
   done
-  secs[$name]=$(printf '%s\n' "${elapsed[@]}" | median)
-  cpu[$name]=$(printf '%s\n' "${cpus[@]}" | median)
-}
+  echo "round $round done" >&2
+done
+for name in "${order[@]}"; do
+  secs[$name]=$(printf '%s\n' ${samples_e[$name]} | median)
+  cpu[$name]=$(printf '%s\n' ${samples_c[$name]} | median)
+done
 
-echo "running $runs of each..." >&2
-sync
-run_case get-ours "$ftpbench" get 127.0.0.1 "$port" "$user" "$pass" big.bin "$work/down.bin"
-run_case get-ours-pasv "$ftpbench" get 127.0.0.1 "$port" "$user" "$pass" big.bin "$work/down.bin" passive
-run_case get-curl curl -sS -o "$work/down.bin" "$url/big.bin"
-# The same to /dev/null: the engines alone, without the local disk.
-run_case null-ours "$ftpbench" get 127.0.0.1 "$port" "$user" "$pass" big.bin /dev/null
-run_case null-ours-pasv "$ftpbench" get 127.0.0.1 "$port" "$user" "$pass" big.bin /dev/null passive
-run_case null-curl curl -sS -o /dev/null "$url/big.bin"
-run_case put-ours "$ftpbench" put 127.0.0.1 "$port" "$user" "$pass" "$root/big.bin" up.bin
-run_case put-ours-pasv "$ftpbench" put 127.0.0.1 "$port" "$user" "$pass" "$root/big.bin" up.bin passive
-run_case put-curl curl -sS -T "$root/big.bin" "$url/up.bin"
-run_case list-ours "$ftpbench" list 127.0.0.1 "$port" "$user" "$pass" many
-run_case list-curl curl -sS -o /dev/null "$url/many/"
+if [ -n "${ONLY:-}" ]; then # a subset, for tuning: raw medians only
+  for name in "${order[@]}"; do echo "$name ${secs[$name]} s ${cpu[$name]} cpu-s"; done
+  exit 0
+fi
 
 mbps() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.0f", b / s / 1e6 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-printf '\nMedian of %d runs, vsftpd on 127.0.0.1, 1 GiB file, %d-entry listing\n\n' "$runs" "$entries"
+printf '\nMedian of %d runs, vsftpd on 127.0.0.1 serving from %s, 1 GiB file, %d-entry listing\n\n' "$runs" "$(df --output=fstype "$root" | tail -1)" "$entries"
 printf '| case | ours MB/s | curl MB/s | ours/curl | ours CPU s | curl CPU s | ours/curl |\n'
 printf '|---|---|---|---|---|---|---|\n'
 for op in get null put; do
