@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Throughput and CPU of the FTP engine against curl, same vsftpd on loopback,
+# same run: 1 GiB download and upload, and a listing of 20,000 entries.
+#   bench/engine-bench.sh [BUILD_DIR] [RUNS]
+# Needs root (vsftpd logs in the local test user of scripts/ftp-test-user.sh).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
+runs=${2:-3}
+user=tidewell-ftp
+pass=tidewell-ftp-pass
+size=$((1024 * 1024 * 1024))
+entries=20000
+
+[ "$(id -u)" -eq 0 ] || { echo "engine-bench: run as root (vsftpd logs in a local user)" >&2; exit 1; }
+"$here/scripts/ftp-test-user.sh"
+cmake --build "$build" -j2 --target ftpbench >/dev/null
+ftpbench=$build/bench/ftpbench
+
+work=$(mktemp -d /tmp/tidewell-bench-XXXXXX)
+# The server's files live in memory when there is room, so the server's disk
+# does not decide the upload figures; downloads go to a file on disk, as the
+# product writes them.
+serve=$work
+if [ "$(df --output=avail -k /dev/shm 2>/dev/null | tail -1)" -gt $((3 * 1024 * 1024)) ] 2>/dev/null; then
+  serve=$(mktemp -d /dev/shm/tidewell-bench-XXXXXX)
+fi
+vsftpd_pid=
+cleanup() {
+  [ -n "$vsftpd_pid" ] && kill "$vsftpd_pid" 2>/dev/null && wait "$vsftpd_pid" 2>/dev/null || true
+  rm -rf "$work" "$serve"
+}
+trap cleanup EXIT
+chmod 711 "$work" "$serve"
+root=$serve/root
+mkdir -p "$root/many" /var/run/vsftpd/empty
+echo "making the 1 GiB file and $entries entries..." >&2
+head -c "$size" /dev/urandom > "$root/big.bin"
+(cd "$root/many" && seq -f "entry-%05g.txt" 1 "$entries" | xargs touch)
+chown -R "$user:$user" "$root"
+
+port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+cat > "$work/vsftpd.conf" <<CONF
+listen=YES
+listen_ipv6=NO
+listen_address=127.0.0.1
+listen_port=$port
+background=NO
+anonymous_enable=NO
+local_enable=YES
+write_enable=YES
+local_umask=022
+pam_service_name=vsftpd
+chroot_local_user=NO
+local_root=$root
+pasv_enable=YES
+pasv_address=127.0.0.1
+port_enable=YES
+connect_from_port_20=NO
+utf8_filesystem=YES
+seccomp_sandbox=NO
+delay_failed_login=0
+secure_chroot_dir=/var/run/vsftpd/empty
+CONF
+chmod 600 "$work/vsftpd.conf"
+/usr/sbin/vsftpd "$work/vsftpd.conf" 0<>"$work/vsftpd.log" 1>&0 2>&0 &
+vsftpd_pid=$!
+for _ in $(seq 100); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+  sleep 0.05
+done
+
+url=ftp://$user:$pass@127.0.0.1:$port
+if [ -n "${HOLD:-}" ]; then echo "HOLD $port $root $work"; sleep "$HOLD"; exit 0; fi
+# Prints "elapsed user+system" of one command.
+measure() {
+  local TIMEFORMAT='%R %U %S'
+  { time "$@" >/dev/null 2>"$work/err" ; } 2>"$work/time" || { cat "$work/err" >&2; return 1; }
+  awk '{ printf "%s %.3f\n", $1, $2 + $3 }' "$work/time"
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+declare -A cases samples_e samples_c secs cpu
+order=()
+add_case() { # name command...
+  local name=$1; shift
+  order+=("$name")
+  cases[$name]=$(printf '%q ' "$@")
+}
+add_case get-ours "$ftpbench" get 127.0.0.1 "$port" "$user" "$pass" big.bin "$work/down.bin"
+add_case get-ours-pasv "$ftpbench" get 127.0.0.1 "$port" "$user" "$pass" big.bin "$work/down.bin" passive
+add_case get-curl curl -sS -o "$work/down.bin" "$url/big.bin"
+# The same to /dev/null: the engines alone, without the local disk.
+add_case null-ours "$ftpbench" get 127.0.0.1 "$port" "$user" "$pass" big.bin /dev/null
+add_case null-ours-pasv "$ftpbench" get 127.0.0.1 "$port" "$user" "$pass" big.bin /dev/null passive
+add_case null-curl curl -sS -o /dev/null "$url/big.bin"
+add_case put-ours "$ftpbench" put 127.0.0.1 "$port" "$user" "$pass" "$root/big.bin" up.bin
+add_case put-ours-pasv "$ftpbench" put 127.0.0.1 "$port" "$user" "$pass" "$root/big.bin" up.bin passive
+add_case put-curl curl -sS -T "$root/big.bin" "$url/up.bin"
+add_case list-ours "$ftpbench" list 127.0.0.1 "$port" "$user" "$pass" many
+add_case list-curl curl -sS -o /dev/null "$url/many/"
+
+echo "running $runs rounds of every case..." >&2
+# Rounds, not one case after another, so disk write-back and caches fall on all alike.
+for round in $(seq "$runs"); do
+  [ -n "${ONLY:-}" ] && order=($ONLY)
+  for name in "${order[@]}"; do
+    sync
+    read -r e c < <(eval "measure ${cases[$name]}")
+    samples_e[$name]+="$e "
+    samples_c[$name]+="$c "
+    rm -f "$work/down.bin" "$root/up.bin"
+  done
+  echo "round $round done" >&2
+done
+for name in "${order[@]}"; do
+  secs[$name]=$(printf '%s\n' ${samples_e[$name]} | median)
+  cpu[$name]=$(printf '%s\n' ${samples_c[$name]} | median)
+done
+
+if [ -n "${ONLY:-}" ]; then # a subset, for tuning: raw medians only
+  for name in "${order[@]}"; do echo "$name ${secs[$name]} s ${cpu[$name]} cpu-s"; done
+  exit 0
+fi
+
+mbps() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.0f", b / s / 1e6 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+printf '\nMedian of %d runs, vsftpd on 127.0.0.1 serving from %s, 1 GiB file, %d-entry listing\n\n' "$runs" "$(df --output=fstype "$root" | tail -1)" "$entries"
+printf '| case | ours MB/s | curl MB/s | ours/curl | ours CPU s | curl CPU s | ours/curl |\n'
+printf '|---|---|---|---|---|---|---|\n'
+for op in get null put; do
+  for mode in "" -pasv; do
+    o=$op-ours$mode c=$op-curl
+    case $op in
+      get) label="download to a file" ;;
+      null) label="download to /dev/null" ;;
+      put) label="upload" ;;
+    esac
+    label+=$([ -n "$mode" ] && echo " (ours passive)" || echo " (ours active)")
+    printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$label" \
+      "$(mbps "$size" "${secs[$o]}")" "$(mbps "$size" "${secs[$c]}")" \
+      "$(ratio "$(mbps "$size" "${secs[$o]}")" "$(mbps "$size" "${secs[$c]}")")" \
+      "${cpu[$o]}" "${cpu[$c]}" "$(ratio "${cpu[$o]}" "${cpu[$c]}")"
+  done
+done
+printf '| listing (%d entries), seconds | %s s | %s s | %s | %s | %s | %s |\n' "$entries" \
+  "${secs[list-ours]}" "${secs[list-curl]}" "$(ratio "${secs[list-ours]}" "${secs[list-curl]}")" \
+  "${cpu[list-ours]}" "${cpu[list-curl]}" "$(ratio "${cpu[list-ours]}" "${cpu[list-curl]}")"
