@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Throughput and CPU of the FTP engine against curl and lftp, same vsftpd on
-# loopback, same run: 1 GiB download and upload, and a listing of 20,000 entries.
+# loopback, same run: 1 GiB download and upload, and a listing of 20,000 entries;
+# then 1 GiB each way over explicit TLS against curl --ssl-reqd -k.
 #   bench/engine-bench.sh [BUILD_DIR] [RUNS]
+# SUITE=plain or SUITE=tls runs only those cases.
 # Needs root (vsftpd logs in the local test user of scripts/ftp-test-user.sh).
 # FTPBENCH=/path/to/ftpbench measures that binary as it is (to compare builds).
 set -euo pipefail
@@ -32,8 +34,11 @@ if [ "$(df --output=avail -k /dev/shm 2>/dev/null | tail -1)" -gt $((3 * 1024 * 
   serve=$(mktemp -d /dev/shm/tidewell-bench-XXXXXX)
 fi
 vsftpd_pid=
+tls_pid=
 cleanup() {
-  [ -n "$vsftpd_pid" ] && kill "$vsftpd_pid" 2>/dev/null && wait "$vsftpd_pid" 2>/dev/null || true
+  for pid in $vsftpd_pid $tls_pid; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work" "$serve"
 }
 trap cleanup EXIT
@@ -45,6 +50,18 @@ head -c "$size" /dev/urandom > "$root/big.bin"
 (cd "$root/many" && seq -f "entry-%05g.txt" 1 "$entries" | xargs touch)
 chown -R "$user:$user" "$root"
 
+# A second vsftpd that requires explicit TLS, with a certificate made here.
+mkdir -p "$work/tls"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost \
+  -keyout "$work/tls/key.pem" -out "$work/tls/cert.pem" 2>/dev/null
+start_vsftpd "$work/tls" "$root" "ssl_enable=YES
+rsa_cert_file=$work/tls/cert.pem
+rsa_private_key_file=$work/tls/key.pem
+force_local_logins_ssl=YES
+force_local_data_ssl=YES
+require_ssl_reuse=YES
+ssl_ciphers=HIGH"
+tls_port=$port tls_pid=$vsftpd_pid
 start_vsftpd "$work" "$root"
 
 url=ftp://$user:$pass@127.0.0.1:$port
@@ -84,6 +101,22 @@ add_case put-lftp lftp_do "put $root/big.bin -o up.bin"
 add_case list-ours "$ftpbench" list 127.0.0.1 "$port" "$user" "$pass" many
 add_case list-curl curl -sS -o /dev/null "$url/many/"
 add_case list-lftp lftp_do "ls many/"
+plain_cases=("${order[@]}")
+order=()
+# Over explicit TLS; ours passive, as curl is.
+tls_url=ftp://$user:$pass@127.0.0.1:$tls_port
+add_case tls-get-ours "$ftpbench" get 127.0.0.1 "$tls_port" "$user" "$pass" big.bin "$work/down.bin" passive tls
+add_case tls-get-curl curl -sS --ssl-reqd -k -o "$work/down.bin" "$tls_url/big.bin"
+add_case tls-null-ours "$ftpbench" get 127.0.0.1 "$tls_port" "$user" "$pass" big.bin /dev/null passive tls
+add_case tls-null-curl curl -sS --ssl-reqd -k -o /dev/null "$tls_url/big.bin"
+add_case tls-put-ours "$ftpbench" put 127.0.0.1 "$tls_port" "$user" "$pass" "$root/big.bin" up.bin passive tls
+add_case tls-put-curl curl -sS --ssl-reqd -k -T "$root/big.bin" "$tls_url/up.bin"
+tls_cases=("${order[@]}")
+case ${SUITE:-all} in
+  plain) order=("${plain_cases[@]}") ;;
+  tls) order=("${tls_cases[@]}") ;;
+  *) order=("${plain_cases[@]}" "${tls_cases[@]}") ;;
+esac
 
 echo "running $runs rounds of every case..." >&2
 # Rounds, not one case after another, so disk write-back and caches fall on all alike.
@@ -116,28 +149,47 @@ mbps() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.0f", b / s / 1e6 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 better() { awk -v a="$1" -v b="$2" 'BEGIN { print (a > b ? a : b) }'; }
 fewer() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
-printf '\nMedian of %d runs, vsftpd on 127.0.0.1 serving from %s, 1 GiB file, %d-entry listing\n' "$runs" "$(df --output=fstype "$root" | tail -1)" "$entries"
-printf 'Ratios: ours to the better peer (speed: above 1 is faster; CPU: below 1 is less).\n\n'
-printf '| case | ours MB/s | curl MB/s | lftp MB/s | speed ratio | ours CPU s | curl CPU s | lftp CPU s | CPU ratio |\n'
-printf '|---|---|---|---|---|---|---|---|---|\n'
-for op in get null put; do
-  for mode in "" -pasv; do
-    o=$op-ours$mode c=$op-curl l=$op-lftp
+if [ -n "${secs[get-ours]:-}" ]; then
+  printf '\nMedian of %d runs, vsftpd on 127.0.0.1 serving from %s, 1 GiB file, %d-entry listing\n' "$runs" "$(df --output=fstype "$root" | tail -1)" "$entries"
+  printf 'Ratios: ours to the better peer (speed: above 1 is faster; CPU: below 1 is less).\n\n'
+  printf '| case | ours MB/s | curl MB/s | lftp MB/s | speed ratio | ours CPU s | curl CPU s | lftp CPU s | CPU ratio |\n'
+  printf '|---|---|---|---|---|---|---|---|---|\n'
+  for op in get null put; do
+    for mode in "" -pasv; do
+      o=$op-ours$mode c=$op-curl l=$op-lftp
+      case $op in
+        get) label="download to a file" ;;
+        null) label="download to /dev/null" ;;
+        put) label="upload" ;;
+      esac
+      label+=$([ -n "$mode" ] && echo " (ours passive)" || echo " (ours active)")
+      mo=$(mbps "$size" "${secs[$o]}") mc=$(mbps "$size" "${secs[$c]}") ml=$(mbps "$size" "${secs[$l]}")
+      printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$label" "$mo" "$mc" "$ml" \
+        "$(ratio "$mo" "$(better "$mc" "$ml")")" "${cpu[$o]}" "${cpu[$c]}" "${cpu[$l]}" \
+        "$(ratio "${cpu[$o]}" "$(fewer "${cpu[$c]}" "${cpu[$l]}")")"
+    done
+  done
+  # For the listing, time: below 1 is faster.
+  printf '| listing (%d entries), seconds | %s s | %s s | %s s | %s | %s | %s | %s | %s |\n' "$entries" \
+    "${secs[list-ours]}" "${secs[list-curl]}" "${secs[list-lftp]}" \
+    "$(ratio "${secs[list-ours]}" "$(fewer "${secs[list-curl]}" "${secs[list-lftp]}")")" \
+    "${cpu[list-ours]}" "${cpu[list-curl]}" "${cpu[list-lftp]}" \
+    "$(ratio "${cpu[list-ours]}" "$(fewer "${cpu[list-curl]}" "${cpu[list-lftp]}")")"
+fi
+if [ -n "${secs[tls-get-ours]:-}" ]; then
+  printf '\nExplicit TLS (%s), median of %d runs, vsftpd on 127.0.0.1, 1 GiB file; ours passive, as curl\n\n' \
+    "$(openssl version | cut -d' ' -f1-2)" "$runs"
+  printf '| case | ours MB/s | curl MB/s | speed ratio | ours CPU s | curl CPU s | CPU ratio |\n'
+  printf '|---|---|---|---|---|---|---|\n'
+  for op in get null put; do
     case $op in
       get) label="download to a file" ;;
       null) label="download to /dev/null" ;;
       put) label="upload" ;;
     esac
-    label+=$([ -n "$mode" ] && echo " (ours passive)" || echo " (ours active)")
-    mo=$(mbps "$size" "${secs[$o]}") mc=$(mbps "$size" "${secs[$c]}") ml=$(mbps "$size" "${secs[$l]}")
-    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$label" "$mo" "$mc" "$ml" \
-      "$(ratio "$mo" "$(better "$mc" "$ml")")" "${cpu[$o]}" "${cpu[$c]}" "${cpu[$l]}" \
-      "$(ratio "${cpu[$o]}" "$(fewer "${cpu[$c]}" "${cpu[$l]}")")"
+    o=tls-$op-ours c=tls-$op-curl
+    mo=$(mbps "$size" "${secs[$o]}") mc=$(mbps "$size" "${secs[$c]}")
+    printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$label" "$mo" "$mc" "$(ratio "$mo" "$mc")" \
+      "${cpu[$o]}" "${cpu[$c]}" "$(ratio "${cpu[$o]}" "${cpu[$c]}")"
   done
-done
-# For the listing, time: below 1 is faster.
-printf '| listing (%d entries), seconds | %s s | %s s | %s s | %s | %s | %s | %s | %s |\n' "$entries" \
-  "${secs[list-ours]}" "${secs[list-curl]}" "${secs[list-lftp]}" \
-  "$(ratio "${secs[list-ours]}" "$(fewer "${secs[list-curl]}" "${secs[list-lftp]}")")" \
-  "${cpu[list-ours]}" "${cpu[list-curl]}" "${cpu[list-lftp]}" \
-  "$(ratio "${cpu[list-ours]}" "$(fewer "${cpu[list-curl]}" "${cpu[list-lftp]}")")"
+fi
